@@ -59,7 +59,9 @@ int roundHalfEven(double value) {
 
 }  // namespace
 
-frmEdit::frmEdit() {
+frmEdit::frmEdit() : frmEdit(QGuiApplication::platformName()) {}
+
+frmEdit::frmEdit(const QString& platform) : platform_(platform) {
     createControls();
     createMenus();
     Form_Load();
@@ -81,10 +83,10 @@ void frmEdit::createWindow() {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Korrin Editor"));
     setWindowIcon(QIcon(QStringLiteral(":/icon.xpm")));
-    setWindowFlags(TitleBar::mainWindowFlags(QGuiApplication::platformName()));
+    setWindowFlags(TitleBar::mainWindowFlags(platform_));
     // A right click on the field erases; it must not open the toolbar's menu.
     setContextMenuPolicy(Qt::NoContextMenu);
-    if (TitleBar::needed(QGuiApplication::platformName())) {
+    if (TitleBar::needed(platform_)) {
         titleBar = new TitleBar(this);
     }
 }
@@ -366,8 +368,7 @@ void frmEdit::mnuClear_Click() {
     QMessageBox prompt(QMessageBox::Information, QStringLiteral("KR Editor"),
                        QStringLiteral("Очистить карту?"), QMessageBox::Ok | QMessageBox::Cancel,
                        this);
-    TitleBar::keepTitleVisible(prompt, QGuiApplication::platformName());
-    if (prompt.exec() == QMessageBox::Ok) {
+    if (execBox(prompt) == QMessageBox::Ok) {
         map::ClearField(mass_);
     }
 }
@@ -379,8 +380,7 @@ void frmEdit::mnuAbout_Click() {
                          version + kLineBreak + QStringLiteral("2008");
     QMessageBox about(QMessageBox::Information, QStringLiteral("About"), text, QMessageBox::Ok,
                       this);
-    TitleBar::keepTitleVisible(about, QGuiApplication::platformName());
-    about.exec();
+    execBox(about);
 }
 
 void frmEdit::SaveMap(const QString& fileName) {
@@ -415,8 +415,12 @@ void frmEdit::reportError(const map::Error& error) {
     }
     QMessageBox box(QMessageBox::Critical, windowTitle(), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("errorBox"));
-    TitleBar::keepTitleVisible(box, QGuiApplication::platformName());
-    box.exec();
+    execBox(box);
+}
+
+int frmEdit::execBox(QMessageBox& box) {
+    TitleBar::keepTitleVisible(box, platform_);
+    return box.exec();
 }
 
 }  // namespace korrin::editor

@@ -14,6 +14,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -30,6 +31,8 @@ class frmEdit : public QMainWindow {
 
 public:
     frmEdit();
+    /** The window as it is made for the window system named `platform` (Qt's platform name). */
+    explicit frmEdit(const QString& platform);
 
     /** The map being edited. */
     map::Grid& mass() { return mass_; }
@@ -72,7 +75,10 @@ private:
      */
     void guard(const std::function<void()>& handler);
     void reportError(const map::Error& error);
+    /** Shows `box` modally, its whole title kept in view; returns the button that closed it. */
+    int execBox(QMessageBox& box);
 
+    const QString platform_;
     map::Grid mass_;
     map::Settings settings_;
     render::ImageList iList;

@@ -123,16 +123,21 @@ bool showProgress(QWidget* parent, const QString& fileName, const BackgroundLoad
         }
         progress.setLabelText(progressText(fileName, bytes));
         spoken.update(progress.labelText(), shown.elapsed());
-        if (size > 0) {
-            progress.setValue(static_cast<int>(std::min<std::uint64_t>(
-                bytes * kPercent / static_cast<std::uint64_t>(size), kPercent)));
-        }
+        progress.setValue(percentRead(bytes, size));
     });
     progress.exec();
     return completed;
 }
 
 }  // namespace
+
+int percentRead(std::uint64_t bytes, qint64 size) {
+    if (size <= 0) {
+        return 0;
+    }
+    return static_cast<int>(
+        std::min<std::uint64_t>(bytes * kPercent / static_cast<std::uint64_t>(size), kPercent));
+}
 
 std::optional<map::Grid> loadWithProgress(QWidget* parent, const QString& fileName,
                                           const map::Grid& mass) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 #include "map/grid.h"
@@ -32,6 +33,10 @@ private:
     qint64 lastSaid_ = 0;
     bool said_ = false;
 };
+
+/** The progress bar's value: the percentage of `size` bytes that `bytes` is, at most 100; 0
+ *  when the size is not known (0 or less), as for a pipe. */
+int percentRead(std::uint64_t bytes, qint64 size);
 
 /**
  * Reads fileName into a copy of `mass` on a worker thread while the window keeps repainting.

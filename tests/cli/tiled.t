@@ -1,9 +1,32 @@
 export writes a Tiled map and its tileset; import reads it back as the editor would save.
 
   $ . "$TESTDIR/setup.sh"
-  $ korrin-map export level.txt -o out.tmx && made && korrin-map import out.tmx
+  $ korrin-map export level.txt -o out.tmx && made && cat out.tmx && korrin-map import out.tmx
   korrin-tiles.png
   out.tmx
+  <?xml version="1.0" encoding="UTF-8"?>
+  <map version="1.8" orientation="orthogonal" renderorder="right-down" width="13" height="13" tilewidth="32" tileheight="32" infinite="0" nextlayerid="2" nextobjectid="1">
+   <tileset firstgid="1" name="korrin" tilewidth="32" tileheight="32" tilecount="10" columns="10">
+    <image source="korrin-tiles.png" width="320" height="32"/>
+   </tileset>
+   <layer id="1" name="map" width="13" height="13">
+    <data encoding="csv">
+  1,2,3,4,5,6,1,8,9,10,1,2,1,
+  2,3,4,5,6,7,8,9,10,1,2,3,4,
+  3,4,5,6,7,8,9,10,1,2,3,4,5,
+  4,5,6,7,8,9,10,1,2,3,4,5,6,
+  5,6,7,8,9,10,1,2,3,4,5,6,7,
+  6,7,8,9,10,1,2,3,4,5,6,7,8,
+  7,8,9,10,1,2,3,4,5,6,7,8,9,
+  8,9,10,1,2,3,4,5,6,7,8,9,10,
+  9,10,1,2,3,4,5,6,7,8,9,10,1,
+  10,1,2,3,4,5,6,7,8,9,10,1,2,
+  1,2,3,4,5,6,7,8,9,10,1,2,3,
+  2,3,4,5,6,7,8,9,10,1,2,3,4,
+  3,4,5,6,1,8,10,10,1,2,3,4,5
+  </data>
+   </layer>
+  </map>
    13 \r (esc)
    13 \r (esc)
   0123450789010\r (esc)

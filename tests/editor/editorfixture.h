@@ -22,7 +22,8 @@ namespace korrin::test {
 
 /** A shown editor window and its named controls. */
 struct Editor {
-    Editor() : window(std::make_unique<editor::frmEdit>()) {
+    explicit Editor(const QString& platform = QGuiApplication::platformName())
+        : window(std::make_unique<editor::frmEdit>(platform)) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }

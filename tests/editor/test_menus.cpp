@@ -75,6 +75,7 @@ private slots:
     void saveReportsErrors();
     void longLoadShowsProgressAndCancels();
     void progressIsSpokenOnceASecond();
+    void progressBarValue();
     void clearAsksFirst();
     void initialFolder_data();
     void initialFolder();
@@ -218,6 +219,15 @@ void TestMenus::progressIsSpokenOnceASecond() {
     spoken.finish("done");
     said << label.accessibleName();
     QCOMPARE(said.join(' '), QString("0 50 100 150 200 250 300 350 400 450 done"));
+}
+
+// A file of unknown size (a pipe) leaves the bar empty; one that grew while read fills it.
+void TestMenus::progressBarValue() {
+    using korrin::editor::percentRead;
+    QCOMPARE(
+        QList({percentRead(0, 0), percentRead(5, -1), percentRead(qint64(1) << 30, qint64(4) << 30),
+               percentRead(9, 8), percentRead(8, 8)}),
+        QList({0, 0, 25, 100, 100}));
 }
 
 void TestMenus::clearAsksFirst() {

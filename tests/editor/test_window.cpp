@@ -95,6 +95,7 @@ private slots:
     void windowPicture();
     void paletteStaysCrisp();
     void ownTitleBar();
+    void ownTitleBarInTheWindow();
     void mouse_data();
     void mouse();
     void keyboard();
@@ -280,6 +281,39 @@ void TestWindow::paletteStaysCrisp() {
     }
 }
 
+// The window as made for Wayland: its own bar above the menus, the field and the status bar
+// moved down by the bar's height, the bar's close button after the palette in the tab order,
+// and a message box wide enough for the whole of its title.
+void TestWindow::ownTitleBarInTheWindow() {
+    Editor editor("wayland");
+    editor.timer()->stop();
+    QApplication::setActiveWindow(editor.window.get());
+    auto* bar = editor->findChild<TitleBar*>();
+    QVERIFY(bar && (editor->windowFlags() & Qt::FramelessWindowHint));
+    const int top = bar->height() + editor->menuBar()->height();
+    QCOMPARE(QList({bar->geometry(), editor->menuBar()->geometry(), editor.picture()->geometry(),
+                    editor.control<QStatusBar>("sBar")->geometry()}),
+             QList({QRect(0, 0, 429, bar->height()),
+                    QRect(0, bar->height(), 429, editor->menuBar()->height()),
+                    QRect(8, top + 48, 417, 417), QRect(0, top + 467, 429, 17)}));
+    QCOMPARE(editor->height(), top + 484);
+    QWidgetList chain;
+    for (const char* key : {"Tab", "Tab", "Tab", "Shift+Tab", "Shift+Tab"}) {
+        editor.play(key);
+        chain << QApplication::focusWidget();
+    }
+    QCOMPARE(chain, QWidgetList({editor.button(1), bar->closeButton(), editor.picture(),
+                                 bar->closeButton(), editor.button(1)}));
+    int width = 0;
+    Modals modals;
+    modals.expect<QMessageBox>([&](QMessageBox* box) {
+        width = box->width() - box->fontMetrics().horizontalAdvance(box->windowTitle());
+        box->button(QMessageBox::Cancel)->click();
+    });
+    editor.trigger("mnuClear");
+    QVERIFY(modals.allAnswered() && width >= 160);
+}
+
 // The bar the window draws where Wayland leaves it to the window: its caption, and one button,
 // which closes the window from the mouse and the keyboard.
 void TestWindow::ownTitleBar() {
@@ -446,6 +480,10 @@ void TestWindow::keyboard() {
     QCOMPARE(editor->mass(), painted);
     editor.play("Ctrl+Shift+Up");
     QCOMPARE(editor.readOut(), QString("mass(12,2)=3"));
+    // The keyboard comes back to the button the mouse used last.
+    QTest::mouseClick(editor.button(7), Qt::LeftButton);
+    editor.play("Tab");
+    QCOMPARE(QApplication::focusWidget(), editor.button(7));
 }
 
 // F10 opens the first menu, as on Linux desktops; a cell's accessible id goes with its field,

@@ -16,6 +16,7 @@ TEST(TiledNames, LastSuffixInAnyCase) {
         {"a.tmx", TiledFormat::Tmx}, {"A.TMJ", TiledFormat::Json}, {"b.Json", TiledFormat::Json},
         {".tmx", TiledFormat::Tmx},  {"c.tmx.png", std::nullopt},  {"d.tmx/e", std::nullopt},
         {"tmx", std::nullopt},       {"f.tm", std::nullopt},       {"", std::nullopt},
+        {"maps/tmx", std::nullopt},
     };
     for (const auto& [name, format] : rows) {
         EXPECT_EQ(interop::tiledFormatFor(name), format) << name;

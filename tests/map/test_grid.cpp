@@ -13,7 +13,7 @@ TEST(Grid, CellsFixedCellsAndClear) {
     Grid mass;
     for (int x = 0; x <= kGridLast; ++x) {
         for (int y = 0; y <= kGridLast; ++y) {
-            mass(x, y) = static_cast<Byte>(x * 15 + y);
+            mass(x, y) = static_cast<Byte>(x * 15 + y + 1);  // no cell starts as 0
         }
     }
     for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {15, 0}, {0, 15}}) {
@@ -26,7 +26,9 @@ TEST(Grid, CellsFixedCellsAndClear) {
                 const bool fixed =
                     (y == 1 && (x == 1 || x == 7 || x == 13)) || (y == 13 && (x == 5 || x == 9));
                 const bool interior = cleared && x >= 2 && x <= 12 && y >= 2 && y <= 12;
-                const int expected = x == 7 && y == 13 ? Base : fixed || interior ? 0 : x * 15 + y;
+                const int expected = x == 7 && y == 13   ? Base
+                                     : fixed || interior ? 0
+                                                         : x * 15 + y + 1;
                 EXPECT_EQ(mass(x, y), expected) << x << "," << y;
             }
         }
