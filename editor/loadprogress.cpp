@@ -41,10 +41,6 @@ void SpokenProgress::update(const QString& text, qint64 now) {
     }
 }
 
-void SpokenProgress::finish(const QString& text) {
-    widget_->setAccessibleName(text);
-}
-
 namespace {
 
 /**
@@ -117,7 +113,6 @@ bool showProgress(QWidget* parent, const QString& fileName, const BackgroundLoad
         const std::uint64_t bytes = load.bytesRead();
         if (load.finished()) {
             completed = true;
-            spoken.finish(progressText(fileName, bytes));
             progress.accept();
             return;
         }

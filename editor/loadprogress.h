@@ -15,7 +15,7 @@ namespace korrin::editor {
 /**
  * What a screen reader hears of a text that changes many times a second, such as a progress
  * label's: the text becomes `widget`'s accessible name (which makes a label stop announcing
- * its own changes) at most once a second, and at the end.
+ * its own changes) at most once a second.
  */
 class SpokenProgress {
 public:
@@ -23,8 +23,6 @@ public:
 
     /** The text as of `now`, in milliseconds on any clock that only goes forward. */
     void update(const QString& text, qint64 now);
-    /** The last text, said whenever it came. */
-    void finish(const QString& text);
 
 private:
     static constexpr qint64 kInterval = 1000;  // milliseconds

@@ -203,8 +203,8 @@ void TestMenus::longLoadShowsProgressAndCancels() {
     QCOMPARE(editor->mass()(3, 3), 4);
 }
 
-// A progress text that changes 50 times a second for 10 seconds is said 10 times, then at
-// its end: the label's name, which a screen reader reads, changes only then.
+// A progress text that changes 50 times a second for 10 seconds is said 10 times: the label's
+// name, which a screen reader reads, changes only then.
 void TestMenus::progressIsSpokenOnceASecond() {
     QLabel label;
     korrin::editor::SpokenProgress spoken(&label);
@@ -216,9 +216,7 @@ void TestMenus::progressIsSpokenOnceASecond() {
             said << label.accessibleName();
         }
     }
-    spoken.finish("done");
-    said << label.accessibleName();
-    QCOMPARE(said.join(' '), QString("0 50 100 150 200 250 300 350 400 450 done"));
+    QCOMPARE(said.join(' '), QString("0 50 100 150 200 250 300 350 400 450"));
 }
 
 // A file of unknown size (a pipe) leaves the bar empty; one that grew while read fills it.
@@ -264,6 +262,7 @@ void TestMenus::initialFolder_data() {
     QTest::addColumn<bool>("working");
     QTest::newRow("a user's build tree") << "/home/ann/korrin/build" << 1000u << true << true;
     QTest::newRow("the last user id") << "/srv/build" << 59999u << true << true;
+    QTest::newRow("past the last user id") << "/srv/build" << 60000u << true << false;
     QTest::newRow("not writable") << "/home/ann/korrin/build" << 1000u << false << false;
     QTest::newRow("owned by root") << "/home/ann/korrin/build" << 0u << true << false;
     QTest::newRow("a system account's") << "/var/games/korrin" << 999u << true << false;

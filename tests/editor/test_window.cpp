@@ -112,6 +112,9 @@ void TestWindow::initTestCase() {
     qWarning("said while starting");
     QTest::ignoreMessage(QtWarningMsg, "said while starting");
     korrin::editor::setUpApplication(*qApp);
+    QTest::ignoreMessage(QtWarningMsg, "said once started");  // no longer held back
+    qWarning("said once started");
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("org.korrin.Editor"));
 }
 
 // The window system tried first, by what the environment holds, and the line shown when none
@@ -344,6 +347,12 @@ void TestWindow::ownTitleBar() {
         QVERIFY(buttons[0]->isVisible() && buttons[0]->x() > bar->width() / 2);  // at the end
         QVERIFY(buttons[0]->focusPolicy() & Qt::TabFocus);
         QVERIFY(bar->closeButton() == buttons[0]);
+        // Its own background, a margin of 4 pixels before the icon and of 2 around the button.
+        const QImage look = bar->grab().toImage();
+        QCOMPARE(look.pixel(bar->width() * 3 / 4, 0), bar->palette().color(QPalette::Mid).rgb());
+        QCOMPARE(QList({labels[0]->x(), bar->width() - 1 - buttons[0]->geometry().right(),
+                        buttons[0]->y(), bar->height() - 1 - buttons[0]->geometry().bottom()}),
+                 QList({4, 2, 2, 2}));
         // A press on the bar hands the move to the window system, which may refuse it.
         QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mousePress(bar, Qt::RightButton, {}, QPoint(5, 5));
@@ -438,10 +447,10 @@ void TestWindow::keyboard() {
     const QRgb highlight = editor.button(3)->palette().color(QPalette::Highlight).rgb();
     const int right = button.width() - 1;
     const int middle = button.height() / 2;
-    QCOMPARE(
-        QList({button.pixel(0, middle), button.pixel(1, middle), button.pixel(right - 1, middle),
-               button.pixel(right, middle), button.pixel(middle, 1)}),
-        QList<QRgb>(5, highlight));
+    QCOMPARE(QList({button.pixel(0, middle), button.pixel(1, middle),
+                    button.pixel(right - 1, middle), button.pixel(right, middle),
+                    button.pixel(middle, 1), button.pixel(middle, button.height() - 2)}),
+             QList<QRgb>(6, highlight));
     QVERIFY(button.pixel(2, middle) != highlight && button.pixel(middle, 2) != highlight);
     QCOMPARE(editor.shown(), before);  // no frame before a key
     editor.play("Shift+Tab");
@@ -582,6 +591,7 @@ void TestWindow::screenReader() {
     QCOMPARE(field->childAt(corner.x(), corner.y()), table->cellAt(12, 12));
     QCOMPARE(field->childAt(corner.x() + 1, corner.y()), nullptr);
     const QPoint origin = table->cellAt(0, 0)->rect().topLeft();
+    QCOMPARE(field->childAt(origin.x(), origin.y()), table->cellAt(0, 0));
     QCOMPARE(field->childAt(origin.x() - 1, origin.y()), nullptr);
     QCOMPARE(field->childAt(origin.x(), origin.y() - 1), nullptr);
     QCOMPARE(cell->indexOfChild(field), -1);
