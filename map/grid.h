@@ -18,17 +18,13 @@ inline constexpr std::int16_t kCellSize = 480;
 /** Twips per pixel at the editor's design resolution. */
 inline constexpr int kTwipsPerPixel = 15;
 
-/** The tile codes a cell holds. */
+/**
+ * The tile codes a cell holds: 0 empty ground, 1 a brick wall, 2 a steel block, 3 bushes,
+ * 4 water, 5 to 8 the right, left, bottom and top half of a brick wall, 9 the base. The code
+ * names only the two it places itself; the others come from files and the palette as numbers.
+ */
 enum Tile : Byte {
     Empty = 0,
-    Brick = 1,
-    Steel = 2,
-    Bushes = 3,
-    Water = 4,
-    BrickRight = 5,
-    BrickLeft = 6,
-    BrickBottom = 7,
-    BrickTop = 8,
     Base = 9,
 };
 inline constexpr int kTileCount = 10;
