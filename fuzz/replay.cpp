@@ -69,6 +69,8 @@ int import(const std::filesystem::path& folder) {
                  noLayer);
     replay.check("a tag a byte longer", tag + std::string(65536 - tag.size() - 1, 'x') + "'></map>",
                  refused + "an XML tag is longer than 64 KiB\n");
+    replay.check("a long tag right after another", tmx + "<a b='" + std::string(65536, 'x') + "'/>",
+                 refused + "an XML tag is longer than 64 KiB\n");
     replay.check("elements 256 deep", tmx + repeated("<a>", 256) + repeated("</a>", 256) + "</map>",
                  noLayer);
     replay.check("elements 257 deep", tmx + repeated("<a>", 257) + repeated("</a>", 257) + "</map>",

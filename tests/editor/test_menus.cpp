@@ -203,20 +203,17 @@ void TestMenus::longLoadShowsProgressAndCancels() {
     QCOMPARE(editor->mass()(3, 3), 4);
 }
 
-// A progress text that changes 50 times a second for 10 seconds is said 10 times: the label's
-// name, which a screen reader reads, changes only then.
+// A progress text is said at most once a second: the label's name, which a screen reader
+// reads, changes only when a second has passed since it last changed.
 void TestMenus::progressIsSpokenOnceASecond() {
     QLabel label;
     korrin::editor::SpokenProgress spoken(&label);
     QStringList said;
-    for (int tick = 0; tick < 500; ++tick) {
-        label.setText(QString::number(tick));
-        spoken.update(label.text(), 20 * tick + 7);
-        if (said.isEmpty() || said.last() != label.accessibleName()) {
-            said << label.accessibleName();
-        }
+    for (const int now : {0, 20, 999, 1000, 1999, 2000}) {
+        spoken.update(QString::number(now), now);
+        said << label.accessibleName();
     }
-    QCOMPARE(said.join(' '), QString("0 50 100 150 200 250 300 350 400 450"));
+    QCOMPARE(said.join(' '), QString("0 0 0 1000 1000 2000"));
 }
 
 // A file of unknown size (a pipe) leaves the bar empty; one that grew while read fills it.

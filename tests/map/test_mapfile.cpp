@@ -54,6 +54,24 @@ TEST(LoadMap, EmptyNameDoesNothing) {
     EXPECT_NO_THROW(SaveMap("", mass, kEditorSettings));
 }
 
+// A load told to stop stops at its first block, says so and changes nothing.
+TEST(LoadMap, StopsWhenTold) {
+    const std::string path = testing::TempDir() + "korrin-stop.txt";
+    std::string rows = " 13 \r\n 13 \r\n";
+    for (int y = 1; y <= kFieldSize; ++y) {
+        rows += "1111111111111\r\n";
+    }
+    std::ofstream(path) << rows;
+    Grid mass;
+    int blocks = 0;
+    EXPECT_FALSE(LoadMap(path, mass, [&](std::uint64_t) { return ++blocks > 1; }));
+    EXPECT_EQ(blocks, 1);
+    EXPECT_EQ(mass, Grid());
+    EXPECT_TRUE(LoadMap(path, mass, [](std::uint64_t) { return true; }));
+    EXPECT_EQ(mass(13, 13), 1);
+    ::unlink(path.c_str());
+}
+
 TEST(LoadMap, RowsOfAnEarlierLoadAreNotReused) {
     std::string rows;
     for (int y = 1; y <= kFieldSize; ++y) {
