@@ -353,6 +353,7 @@ void TestWindow::ownTitleBar() {
         QCOMPARE(QList({labels[0]->x(), bar->width() - 1 - buttons[0]->geometry().right(),
                         buttons[0]->y(), bar->height() - 1 - buttons[0]->geometry().bottom()}),
                  QList({4, 2, 2, 2}));
+        QVERIFY(bar->closeButton()->autoRaise());  // a flat button
         // A press on the bar hands the move to the window system, which may refuse it.
         QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mousePress(bar, Qt::RightButton, {}, QPoint(5, 5));
@@ -647,6 +648,9 @@ void TestWindow::screenReaderAnswers() {
     QVERIFY(!cell->interface_cast(QAccessible::TableInterface) && !place->isSelected() &&
             place->columnHeaderCells().isEmpty() && place->rowHeaderCells().isEmpty() &&
             place->columnExtent() == 1 && place->rowExtent() == 1 && place->table() == field);
+    // Nothing in the field is selected, and nothing can be.
+    QVERIFY(!table->selectedCellCount() && !table->selectedColumnCount() &&
+            !table->selectedRowCount() && !table->selectRow(0) && !table->selectColumn(0));
 }
 
 // What a screen reader is told as the user works: the keyboard cell as the focused cell when
